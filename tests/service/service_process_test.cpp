@@ -1,0 +1,350 @@
+// The program as it is installed: its command line, its files, and what is left of work when it is
+// killed at any moment.
+
+#include "tests/service/service_process.h"
+
+#include "tests/service/bodies.h"
+#include "tests/service/http_client.h"
+#include "tests/service/temporary_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <random>
+#include <set>
+#include <thread>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace trevix {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::Not;
+
+std::string contentOf(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+unsigned modeOf(const std::filesystem::path& path) {
+    struct stat facts {};
+    EXPECT_EQ(stat(path.c_str(), &facts), 0) << path;
+    return facts.st_mode & 07777U;
+}
+
+// Long enough that the critics have something to do.
+std::string workNumber(int number) {
+    std::string text = "Report " + std::to_string(number) + "\n\nTODO: name the the owner.\n";
+    for (int i = 0; i < 2000; ++i) {
+        text += "Paragraph " + std::to_string(i) + " of the report tells what was done in it.\n\n";
+    }
+    return text;
+}
+
+class ServiceProcessTest : public testing::Test {
+protected:
+    [[nodiscard]] std::filesystem::path data() const { return m_folder.path() / "data"; }
+
+    std::unique_ptr<ServiceProcess> start(std::vector<std::string> more = {}) {
+        std::vector<std::string> arguments{"--port", "0", "--data", data().string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        auto process = std::make_unique<ServiceProcess>(arguments);
+        m_port = process->awaitPort();
+        EXPECT_NE(m_port, 0) << process->firstLine();
+        std::string key = contentOf(data() / "key");
+        if (!key.empty()) key.pop_back();
+        m_keyed = {{"Authorization", "Bearer " + key}};
+        return process;
+    }
+
+    Ended ran(const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {}) {
+        ServiceProcess process(arguments, environment);
+        return process.end();
+    }
+
+    // Empty when the service did not answer.
+    std::string submit(const std::string& text) {
+        const Reply reply = post(m_port, "/api/v1/eval/jobs", submitBody(text), m_keyed);
+        if (reply.status != 202) return {};
+        const json body = json::parse(reply.body, nullptr, false);
+        // Killed in the middle of its answer: the client cannot know that the job was accepted.
+        return body.is_object() ? body.at("job_id").get<std::string>() : std::string();
+    }
+    json finished(const std::string& jobId) {
+        for (int i = 0; i < 6000; ++i) {
+            const Reply reply = get(m_port, "/api/v1/eval/jobs/" + jobId, m_keyed);
+            EXPECT_EQ(reply.status, 200) << reply.body;
+            if (reply.status != 200) return {};
+            json answer = json::parse(reply.body);
+            if (answer.at("status") == "completed" || answer.at("status") == "failed") {
+                return answer;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        ADD_FAILURE() << jobId << " does not end";
+        return {};
+    }
+
+    std::string integrity() const {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open((data() / "runs.db").c_str(), &db), SQLITE_OK);
+        std::string result;
+        sqlite3_exec(
+            db, "PRAGMA integrity_check; PRAGMA foreign_key_check",
+            [](void* to, int, char** values, char**) {
+                *static_cast<std::string*>(to) += values[0];
+                return 0;
+            },
+            &result, nullptr);
+        sqlite3_close(db);
+        return result;
+    }
+
+    TemporaryFolder m_folder;
+    std::uint16_t m_port = 0;
+    HeaderLines m_keyed;
+};
+
+TEST_F(ServiceProcessTest, TellsTheChosenPortWhenItIsReady) {
+    auto process = start();
+    EXPECT_THAT(process->firstLine(),
+                MatchesRegex("trevix-local listening on http://127\\.0\\.0\\.1:[0-9]+"));
+    EXPECT_EQ(get(m_port, "/healthz").status, 200);
+}
+
+TEST_F(ServiceProcessTest, KeepsItsFilesToItsOwnerAndTheKeyForNextTime) {
+    std::string key;
+    {
+        auto process = start();
+        key = contentOf(data() / "key");
+        EXPECT_EQ(modeOf(data()), 0700U);
+        EXPECT_EQ(modeOf(data() / "key"), 0600U);
+        EXPECT_EQ(modeOf(data() / "runs.db"), 0600U);
+        EXPECT_EQ(modeOf(data() / "runs.db-wal"), 0600U);
+        EXPECT_THAT(key, MatchesRegex("trevix_[0-9a-f]+\n"));
+        process->signal(SIGTERM);
+        const Ended ended = process->end();
+        EXPECT_THAT(ended.output + ended.errors, Not(HasSubstr("trevix_")));
+    }
+    auto process = start();
+    EXPECT_EQ(contentOf(data() / "key"), key);
+    const Ended printed = ran({"--print-key", "--data", data().string()});
+    EXPECT_EQ(printed.output, key) << "also while the service runs";
+    EXPECT_EQ(printed.exitCode, 0);
+}
+
+TEST_F(ServiceProcessTest, NothingIsJudgedWithoutTheKey) {
+    auto process = start();
+    EXPECT_EQ(post(m_port, "/api/v1/eval/jobs", submitBody("x")).status, 401);
+    EXPECT_EQ(post(m_port, "/api/v1/eval/jobs", submitBody("x"),
+                   {{"Authorization", "Bearer trevix_0000000000000000"}})
+                  .status,
+              401);
+    EXPECT_NE(submit("x"), "");
+}
+
+TEST_F(ServiceProcessTest, AKeyFromTheCommandLineIsNotWrittenDown) {
+    auto process = start({"--key", "only-for-today"});
+    m_keyed = {{"Authorization", "Bearer only-for-today"}};
+    EXPECT_NE(submit("x"), "");
+    EXPECT_FALSE(std::filesystem::exists(data() / "key"));
+    EXPECT_THAT(get(m_port, "/connect").body, Not(HasSubstr("only-for-today")));
+}
+
+TEST_F(ServiceProcessTest, ItsRealCriticsJudgeAndSeeWhatARevisionFixed) {
+    auto process = start();
+    const json done = finished(submit("Plan\n\nTODO: name the the owner.\n"));
+    EXPECT_EQ(done.at("status"), "completed");
+    const json before = done.at("result_summary").at("flaws");
+    EXPECT_FALSE(before.empty());
+    const std::string run = done.at("run_id");
+    const Reply reply =
+        post(m_port, "/api/v1/eval/runs/" + run + "/iterate",
+             iterateBody("Plan\n\nSome words before.\n\nTODO: name the owner.\n"), m_keyed);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const json iteration = json::parse(reply.body).at("iteration");
+    EXPECT_EQ(iteration.at("fixed").size() + iteration.at("remaining").size(), before.size());
+    EXPECT_GE(iteration.at("fixed").size(), 1U);
+    EXPECT_GE(iteration.at("remaining").size(), 1U);
+    EXPECT_EQ(iteration.at("new"), json::array()) << "what moved down is not new";
+    EXPECT_THAT(get(m_port, "/console?run=" + run).body, HasSubstr("since the version before"));
+}
+
+TEST_F(ServiceProcessTest, EndsCleanlyWhenAsked) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        auto process = start();
+        EXPECT_EQ(finished(submit("x")).at("status"), "completed");
+        process->signal(signal);
+        const Ended ended = process->end();
+        EXPECT_EQ(ended.exitCode, 0) << signal;
+        EXPECT_EQ(ended.errors, "");
+        EXPECT_EQ(integrity(), "ok");
+    }
+}
+
+TEST_F(ServiceProcessTest, EndsWhileClientsAreConnectedAndJobsWait) {
+    auto process = start();
+    Connection idle(m_port);
+    idle.send("GET / HTT");
+    std::vector<std::string> ids;
+    for (int i = 0; i < 20; ++i) ids.push_back(submit(workNumber(i)));
+    process->signal(SIGTERM);
+    EXPECT_EQ(process->end().exitCode, 0);
+    process = start();
+    for (const std::string& id : ids) EXPECT_EQ(finished(id).at("status"), "completed");
+}
+
+TEST_F(ServiceProcessTest, JobsAndRunsSurviveBeingKilledInTheMiddleOfAQueue) {
+    std::vector<std::string> ids;
+    std::string firstRun;
+    {
+        auto process = start();
+        firstRun = finished(submit("first, TODO")).at("run_id");
+        for (int i = 0; i < 30; ++i) ids.push_back(submit(workNumber(i)));
+        process->signal(SIGKILL);
+        EXPECT_EQ(process->end().signal, SIGKILL);
+    }
+    auto process = start();
+    std::set<std::string> runs;
+    for (const std::string& id : ids) {
+        const json done = finished(id);
+        EXPECT_EQ(done.at("status"), "completed");
+        runs.insert(done.at("run_id").get<std::string>());
+    }
+    EXPECT_EQ(runs.size(), ids.size());
+    EXPECT_EQ(get(m_port, "/console?run=" + firstRun).status, 200);
+    EXPECT_EQ(get(m_port, "/api/v1/eval/runs/" + firstRun, m_keyed).status, 200);
+    process->signal(SIGTERM);
+    EXPECT_EQ(process->end().errors, "");
+    EXPECT_EQ(integrity(), "ok");
+}
+
+TEST_F(ServiceProcessTest, KilledAgainAndAgainAtAnyMomentItLosesNothing) {
+    std::mt19937 random(20'260'303);
+    std::vector<std::string> accepted;
+    for (int round = 0; round < 10; ++round) {
+        auto process = start();
+        auto client = std::async(std::launch::async, [&] {
+            std::vector<std::string> ids;
+            for (int i = 0; i < 12; ++i) {
+                std::string id = submit(workNumber(i));
+                if (id.empty()) break; // killed
+                ids.push_back(std::move(id));
+            }
+            return ids;
+        });
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution(0, 60'000)(random)));
+        process->signal(SIGKILL);
+        process->end();
+        for (std::string& id : client.get()) accepted.push_back(std::move(id));
+        EXPECT_EQ(integrity(), "ok") << "round " << round;
+    }
+    EXPECT_FALSE(accepted.empty());
+    auto process = start();
+    std::set<std::string> runs;
+    for (const std::string& id : accepted) {
+        const json done = finished(id);
+        EXPECT_EQ(done.value("status", ""), "completed") << done;
+        runs.insert(done.value("run_id", ""));
+    }
+    EXPECT_EQ(runs.size(), accepted.size()) << "each job has a run of its own";
+    process->signal(SIGTERM);
+    EXPECT_EQ(process->end().errors, "");
+    EXPECT_EQ(integrity(), "ok");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data()), {}), 3)
+        << "key, lock and database: no drafts, no logs";
+}
+
+TEST_F(ServiceProcessTest, ADamagedDatabaseIsPutAsideWithAMessage) {
+    std::filesystem::create_directory(data());
+    std::ofstream(data() / "runs.db") << std::string(10'000, 'x');
+    auto process = start();
+    EXPECT_EQ(finished(submit("x")).at("status"), "completed");
+    process->signal(SIGTERM);
+    const Ended ended = process->end();
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_THAT(ended.errors, HasSubstr("the run store is damaged"));
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data())) {
+        if (entry.path().filename().string().rfind("runs.db.damaged-", 0) != 0) continue;
+        ++aside;
+        EXPECT_EQ(contentOf(entry.path()), std::string(10'000, 'x'));
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+TEST_F(ServiceProcessTest, WhatCannotBeUsedIsToldAndEndsIt) {
+    const Ended unknown = ran({"--nonsense"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.errors, "trevix-local: unknown option --nonsense; try --help\n");
+    EXPECT_EQ(unknown.output, "");
+
+    const Ended homeless = ran({"--port", "0"});
+    EXPECT_EQ(homeless.exitCode, 1);
+    EXPECT_THAT(homeless.errors, HasSubstr("--data"));
+
+    const Ended noCatalog = ran({"--port", "0", "--data", data().string(), "--catalog", "/none"});
+    EXPECT_EQ(noCatalog.exitCode, 1);
+    EXPECT_THAT(noCatalog.errors, HasSubstr("/none"));
+
+    std::ofstream(m_folder.path() / "file") << "x";
+    const Ended noFolder = ran({"--port", "0", "--data", (m_folder.path() / "file").string()});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_THAT(noFolder.errors, HasSubstr("cannot make the folder"));
+
+    std::ofstream(data() / "key") << "\n";
+    const Ended noKey = ran({"--port", "0", "--data", data().string()});
+    EXPECT_EQ(noKey.exitCode, 1);
+    EXPECT_THAT(noKey.errors, HasSubstr("holds no usable key"));
+}
+
+TEST_F(ServiceProcessTest, ATakenPortAndATakenFolderAreTold) {
+    auto process = start();
+    const std::string port = std::to_string(m_port);
+    const Ended taken = ran({"--port", port, "--data", (m_folder.path() / "other").string()});
+    EXPECT_EQ(taken.exitCode, 1);
+    EXPECT_THAT(taken.errors, HasSubstr("port " + port + " is taken"));
+    const Ended second = ran({"--port", "0", "--data", data().string()});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_THAT(second.errors, HasSubstr("another trevix-local is using"));
+    EXPECT_EQ(get(m_port, "/healthz").status, 200) << "the first one goes on";
+}
+
+TEST_F(ServiceProcessTest, UsesTheDesktopsDataFolderByDefault) {
+    const std::string home = (m_folder.path() / "home").string();
+    const Ended inHome = ran({"--print-key"}, {"HOME=" + home});
+    EXPECT_EQ(inHome.exitCode, 0);
+    EXPECT_EQ(contentOf(home + "/.local/share/trevix-local/key"), inHome.output);
+    const Ended inXdg = ran({"--print-key"}, {"HOME=" + home, "XDG_DATA_HOME=" + home + "/xdg"});
+    EXPECT_EQ(contentOf(home + "/xdg/trevix-local/key"), inXdg.output);
+    EXPECT_NE(inHome.output, inXdg.output);
+}
+
+TEST_F(ServiceProcessTest, HelpAndVersion) {
+    const Ended help = ran({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(help.output, HasSubstr("--keep-days"));
+    EXPECT_EQ(help.errors, "");
+    EXPECT_THAT(ran({"--version"}).output, MatchesRegex("trevix-local [0-9.]+\n"));
+}
+
+TEST_F(ServiceProcessTest, ServesTheCatalogItIsGiven) {
+    std::ofstream(m_folder.path() / "catalog.json") << "{\"mine\": 1}";
+    auto process = start({"--catalog", (m_folder.path() / "catalog.json").string()});
+    EXPECT_EQ(get(m_port, "/brask/app-catalog.json").body, "{\"mine\": 1}");
+}
+
+} // namespace
+} // namespace trevix
