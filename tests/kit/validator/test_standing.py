@@ -205,7 +205,8 @@ class SecretShapes(unittest.TestCase):
                 "password = \"changeme\"", "password = os.environ['DB_PASSWORD']",
                 "password: ${DB_PASSWORD}", "token = \"{{token}}\"", "API_KEY=$KEY",
                 "password = \"password\"", "secret = \"<your secret>\"", "const token = getToken()",
-                "postgres://user:password@host/db", "-----BEGIN PRIVATE KEY-----",
+                "postgres://user:password@host/db", "redis://[[USERNAME:]PASSWORD@]HOST[:PORT]",
+                "PASSWORD=(password)", "-----BEGIN PRIVATE KEY-----",
                 "the password is long", "key = \"value\"", "eyJ.a.b", "AKIA1234",
                 "if (token == \"9f8e7d6c5b4a3210ffee\")", "https://example.com:8080/a@b",
                 "password = \"REDACTED\"", ""):
