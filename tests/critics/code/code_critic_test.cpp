@@ -1,0 +1,515 @@
+#include "critics/code/code_language.h"
+#include "tests/critics/critic_cases.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trevix {
+namespace {
+
+using Rules = std::vector<std::string>;
+
+const char* const kPython = R"py("""Counts parcels by sender."""
+
+import os
+from collections import Counter
+
+
+class Ledger:
+    def __init__(self, path=None):
+        self.path = path or os.environ["LEDGER"]
+        self.password = os.environ.get("LEDGER_PASSWORD")
+
+    def senders(self, rows):
+        # Rows without a sender come from the old scanner.
+        known = [row for row in rows if row.get("sender") is not None]
+        try:
+            return Counter(row["sender"] for row in known)
+        except KeyError:
+            pass
+        return Counter({")": 0, "it's (": 1})
+
+    def find(self, cursor, sender):
+        cursor.execute("SELECT * FROM parcels WHERE sender = %s", (sender,))
+        return cursor.fetchall()
+
+
+if __name__ == "__main__":
+    print("parcels:", Ledger().senders([]))
+)py";
+
+const char* const kTypeScript = R"ts(import { readFile } from 'node:fs/promises';
+import type { Parcel } from './parcel';
+
+export interface Options {
+  readonly limit: number;
+  sender?: string;
+}
+
+const pattern = /^[a-z(]+\/\d{2,}["']?$/i;
+
+export async function load(path: string, options: Options): Promise<Parcel[]> {
+  const text = await readFile(path, 'utf8');
+  const parcels = JSON.parse(text) as Parcel[];
+  if (!pattern.test(path)) {
+    throw new Error(`bad path ${path} (${options.sender ?? 'it\'s nobody'})`);
+  }
+  return parcels.filter((parcel) => parcel.sender === options.sender).slice(0, options.limit);
+}
+
+export async function tryLoad(path: string): Promise<Parcel[]> {
+  try {
+    return await load(path, { limit: 10 });
+  } catch {
+    // A missing file means no parcels.
+  }
+  return [];
+}
+)ts";
+
+const char* const kCpp = R"cpp(#pragma once
+
+#include <memory>
+#include <string>
+
+#ifdef WITH_LOG
+#include "log.h"
+#define BEGIN_LOG() {
+#endif
+
+namespace parcels {
+
+/// Keeps the parcels of one depot.
+template <typename Key>
+class Depot {
+public:
+    explicit Depot(std::string name) : m_name(std::move(name)) {}
+
+    [[nodiscard]] bool has(const Key& key) const {
+        if (const auto found = m_items.find(key); found != m_items.end()) return true;
+        do {
+            if (key.empty()) break;
+        } while (false);
+        const char quote = '"';
+        const auto raw = R"(a ( b " c)";
+        return m_name == "(" + std::string(1, quote) + raw && 1'000'000 > m_name.size();
+    }
+
+#if defined(WITH_LOG)
+    void log(const Key& key) {
+#else
+    void log(const Key&) {
+#endif
+    }
+
+private:
+    std::string m_name; // Never empty; see the constructor's callers.
+};
+
+} // namespace parcels
+)cpp";
+
+const char* const kGo = "package depot\n"
+                        "\n"
+                        "import (\n"
+                        "\t\"errors\"\n"
+                        "\t\"fmt\"\n"
+                        ")\n"
+                        "\n"
+                        "var help = `usage: depot [flags\n"
+                        "    it's (raw)`\n"
+                        "\n"
+                        "// Find returns the parcel with this id.\n"
+                        "func (d *Depot) Find(id string) (*Parcel, error) {\n"
+                        "\tif id == \"\" {\n"
+                        "\t\treturn nil, errors.New(\"no id\")\n"
+                        "\t}\n"
+                        "\tparcel, err := d.load(id)\n"
+                        "\tif err != nil {\n"
+                        "\t\treturn nil, fmt.Errorf(\"load %s: %w\", id, err)\n"
+                        "\t}\n"
+                        "\treturn parcel, nil\n"
+                        "}\n";
+
+const char* const kShell = R"sh(#!/bin/sh
+# Packs the depot's data.
+set -eu
+
+target=${1:-"$(dirname "$0")/out (new)"}
+case $target in
+    *.tar) format=tar ;;
+    *) format=zip ;;
+esac
+if [ ! -d "$target" ]; then
+    mkdir -p "$target" # it's new
+fi
+cat <<EOF > "$target/readme"
+It's (not closed and "open
+EOF
+echo "packed into $target as $format"
+)sh";
+
+TEST(CodeCritic, GoodCodeHasNoFinding) {
+    const std::vector<std::pair<const char*, const char*>> good = {{"Python", kPython},
+                                                                   {"TypeScript", kTypeScript},
+                                                                   {"C++", kCpp},
+                                                                   {"Go", kGo},
+                                                                   {"shell", kShell}};
+    for (const auto& [name, text] : good) expectRules({{name, text, {}}}, critiqueCode);
+}
+
+TEST(CodeCritic, LanguageIsToldByContent) {
+    EXPECT_EQ(languageOf("work.txt", kPython), Language::python);
+    EXPECT_EQ(languageOf("work.txt", kTypeScript), Language::typescript);
+    EXPECT_EQ(languageOf("work.txt", kCpp), Language::cpp);
+    EXPECT_EQ(languageOf("work.txt", kGo), Language::go);
+    EXPECT_EQ(languageOf("work.txt", kShell), Language::shell);
+    const std::vector<std::pair<std::string, Language>> cases = {
+        {"fn main() {\n    let mut x = 1;\n    println!(\"{}\", x);\n}\n", Language::rust},
+        {"public class A {\n    private final int x = 1;\n}\n", Language::java},
+        {"const x = require('x');\nmodule.exports = () => x === 1;\n", Language::javascript},
+        {"#include <stdio.h>\nint main(void) {\n    printf(\"x\");\n}\n", Language::c},
+        {"require 'json'\nitems.each do |i|\n  puts i\nend\n", Language::ruby},
+        {"SELECT a\nFROM b\nWHERE c = 1;\n", Language::sql},
+        {"<!DOCTYPE html>\n<html><body></body></html>\n", Language::html},
+        {".a {\n  color: red;\n  margin: 0 2px;\n}\n", Language::css},
+        {"{\n  \"a\": 1\n}\n", Language::json},
+        {"[1, 2, 3]", Language::json},
+        {"name: x\nitems:\n  - a\n  - b\n", Language::yaml},
+        {"just some words here", Language::unknown},
+    };
+    for (const auto& [text, language] : cases) {
+        EXPECT_EQ(languageOf("work.txt", text), language) << text;
+    }
+    EXPECT_EQ(languageOf("a.rs", "just some words"), Language::rust);
+    EXPECT_EQ(languageOf("run", "#!/usr/bin/env python3\n"), Language::python);
+}
+
+TEST(CodeCritic, Brackets) {
+    const auto findings = critiqueCode(textPart("int f() {\n    return g(a[1);\n}\n", "a.c"));
+    const Finding finding = onlyFinding(findings, "code.mismatched_bracket");
+    EXPECT_EQ(finding.severity, Severity::high);
+    EXPECT_EQ(finding.place, "line 2, column 17");
+    EXPECT_NE(finding.detail.find("closes the “[” of line 2, column 15"), std::string::npos)
+        << finding.detail;
+
+    const Rules unclosed = {"code.unclosed_bracket"};
+    expectRules(
+        {{"never closed", "int f() {\n    return 1;\n", unclosed, "a.c"},
+         {"a fragment from the middle", "    x = 1;\n}\n", unclosed, "a.c"},
+         {"in strings and comments", "char a = '('; // )\nchar* b = \"[{\"; /* ( */\n", {}, "a.c"},
+         {"lifetimes", "fn f<'a>(x: &'a str) -> char { let c = '('; c }\n", {}, "a.rs"},
+         {"apostrophes in markup", "const a = <p>Don't {x}</p>;\n", {}, "a.tsx"},
+         {"templates", "const a = `x ${f({ b: `)` })} (`;\n", {}, "a.js"},
+         {"text that begins in a comment", " * a ( b\n */\nint f();\n", {}, "a.c"},
+         {"branches for the preprocessor",
+          "#if A\nvoid f() {\n#else\nvoid g() {\n#endif\n}\n",
+          {},
+          "a.c"},
+         {"triple quotes", "x = '''it's ( \"'''\ny = (1)\n", {}, "a.py"}},
+        critiqueCode);
+    EXPECT_EQ(
+        onlyFinding(critiqueCode(textPart("int f() {\n", "a.c")), "code.unclosed_bracket").severity,
+        Severity::medium);
+}
+
+TEST(CodeCritic, SecretsByShape) {
+    const std::string drawn = "k3Jd9fQ2xLm8Zp4Rt7Vw1Ys6Bn5Hc0Ga2De4";
+    const std::vector<std::string> secrets = {
+        "key = \"AKIA"
+        "Q3EGR7LMZ4WTN2XD\"",
+        "token = 'ghp_" + drawn + "'",
+        "hook = 'xoxb-"
+        "2847562910-9fQ2xLm8Zp4Rt7Vw'",
+        "pay = 'sk_live_" + drawn + "'",
+        "jwt = 'eyJhbGciOiJIUzI1NiJ9"
+        ".eyJzdWIiOiIxMjM0In0"
+        ".dBjftJeZ4CVPmB92K27uhbUJU1p1r'",
+        "password = \"tr0ub4dor&3x\"",
+        "DB_PASSWORD=tr0ub4dor&3x",
+        "{\"api_key\": \"9fQ2xLm8Zp4Rt7Vw1Ys6\"}",
+        "url = \"postgres://ana:tr0ub4dor3x@db.internal/x\"",
+        "-----BEGIN "
+        "PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\n",
+    };
+    for (const std::string& text : secrets) {
+        const auto findings = critiqueCode(textPart(text));
+        const Finding finding = onlyFinding(findings, "code.secret");
+        EXPECT_EQ(finding.severity, Severity::critical) << text;
+        EXPECT_NE(finding.evidence.find("…"), std::string::npos) << finding.evidence;
+        for (const std::string inside : {"fQ2xLm8Z", "b4dor", "EGR7LM", "dBjft", "MIIEvQ"}) {
+            EXPECT_EQ(finding.detail.find(inside), std::string::npos) << finding.detail;
+        }
+    }
+    for (const std::string sound :
+         {"password = \"your-password-1\"", "password = os.environ[\"DB_PASSWORD\"]",
+          "password = \"${DB_PASSWORD}\"", "api_key = \"xxxxxxxxxxxxxxxx1\"",
+          "key = \"AKIAIOSFODNN7EXAMPLE\"", "password_label = \"Password (8+ letters)\"",
+          "token_url = \"https://example.com/oauth2/token1\"", "password = \"changeme123\"",
+          "PRIVATE_KEY_HEADER = \"-----BEGIN PRIVATE KEY-----\"",
+          "if password == \"tr0ub4dor&3x\":", "secret = load_secret(\"db/main1\")",
+          "token = \"correct-horse-battery\"", "url = \"postgres://user:password@localhost/db\"",
+          "PASSWORD=$1"}) {
+        EXPECT_EQ(rulesOf(critiqueCode(textPart(sound))), Rules{}) << sound;
+    }
+}
+
+TEST(CodeCritic, ConflictMarkers) {
+    expectRules({{"open conflict",
+                  "int a;\n<<<<<<< HEAD\nint b;\n=======\nint c;\n>>>>>>> main\nint d;\n",
+                  {"code.conflict_marker"},
+                  "a.c"},
+                 {"cut-off end",
+                  "int b;\n=======\nint c;\n>>>>>>> main\n",
+                  {"code.conflict_marker"},
+                  "a.txt"},
+                 {"a shift", "x = y <<<<<<< 2;\n", {}, "a.txt"}},
+                critiqueCode);
+}
+
+TEST(CodeCritic, LeftOverDebugging) {
+    const Rules output = {"code.debug_output"};
+    const Rules stop = {"code.breakpoint"};
+    expectRules(
+        {{"console", "console.log(x);\n", output, "a.js"},
+         {"debugger", "f();\ndebugger;\n", stop, "a.js"},
+         {"pdb", "import pdb\npdb.set_trace()\n", stop, "a.py"},
+         {"print", "print(\"here\")\n", output, "a.py"},
+         {"print with a value", "print(f\"DEBUG: {x}\")\n", output, "a.py"},
+         {"Go", "fmt.Println(\"DEBUG\", x)\n", output, "a.go"},
+         {"C", "printf(\"got here\\n\");\n", output, "a.c"},
+         {"C++", "std::cerr << \"here\" << x;\n", output, "a.cpp"},
+         {"Rust", "let x = dbg!(y);\n", output, "a.rs"},
+         {"Ruby", "binding.pry\n", stop, "a.rb"},
+         {"PHP", "<?php var_dump($x);\n", output, "a.php"},
+         {"a program that prints", "print(\"total:\", x)\n", {}, "a.py"},
+         {"a sentence", "print(\"Test results are in\")\n", {}, "a.py"},
+         {"script for the command line", "#!/usr/bin/env node\nconsole.log(x);\n", {}, "a.js"},
+         {"in a string", "const a = \"console.log(x)\";\n", {}, "a.js"},
+         {"a method of one's own", "this.console.log(x);\n", {}, "a.js"},
+         {"a name", "const debuggerUrl = f();\n", {}, "a.js"}},
+        critiqueCode);
+}
+
+TEST(CodeCritic, OpenEndsInComments) {
+    expectRules({{"nobody's", "f(); // TODO check this\n", {"code.todo"}, "a.js"},
+                 {"fix me", "# FIXME broken on Sundays\nx = 1\n", {"code.todo"}, "a.py"},
+                 {"owned", "f(); // TODO(ana): check this\n", {}, "a.js"},
+                 {"tracked", "f(); // TODO: see #412\n", {}, "a.js"},
+                 {"in a string", "const a = \"TODO check\";\n", {}, "a.js"},
+                 {"the word", "// Lists every \"TODO\" there is.\nf();\n", {}, "a.js"}},
+                critiqueCode);
+}
+
+TEST(CodeCritic, DeadCode) {
+    const Rules dead = {"code.dead_code"};
+    expectRules(
+        {{"if false", "if (false) { f(); }\n", dead, "a.js"},
+         {"if 0", "if 0:\n    f()\n", dead, "a.py"},
+         {"while false", "while (false) { f(); }\n", dead, "a.js"},
+         {"#if 0", "#if 0\nint x;\n#endif\n", dead, "a.c"},
+         {"once", "do { f(); } while (false);\n", {}, "a.cpp"},
+         {"after return", "int f() {\n    return 1;\n    g();\n}\n", dead, "a.c"},
+         {"after throw", "void f() {\n    throw x;\n    g();\n}\n", dead, "a.cpp"},
+         {"after raise", "def f():\n    raise E()\n    g()\n", dead, "a.py"},
+         {"guarded return", "int f() {\n    if (x) return 1;\n    return 2;\n}\n", {}, "a.c"},
+         {"switch",
+          "int f() {\n    switch (x) {\n    case 1: return 1;\n    case 2:\n"
+          "        return 2;\n    default:\n        return 3;\n    }\n}\n",
+          {},
+          "a.c"},
+         {"label", "int f() {\n    return 1;\nfail:\n    return 2;\n}\n", {}, "a.c"},
+         {"branches",
+          "int f() {\n#if A\n    return 1;\n#else\n    return 2;\n#endif\n}\n",
+          {},
+          "a.c"},
+         {"hoisted",
+          "function f() {\n  return g();\n  function g() { return 1; }\n}\n",
+          {},
+          "a.js"},
+         {"return over lines",
+          "def f():\n    return g(\n        1\n    )\n\ndef h():\n    return 2\n",
+          {},
+          "a.py"},
+         {"else",
+          "def f():\n    if x:\n        return 1\n    else:\n        return 2\n",
+          {},
+          "a.py"}},
+        critiqueCode);
+}
+
+TEST(CodeCritic, SwallowedErrors) {
+    const Rules swallowed = {"code.swallowed_error"};
+    expectRules(
+        {{"empty catch", "try { f(); } catch (e) {}\n", swallowed, "a.js"},
+         {"catch without a name", "try { f(); } catch { }\n", swallowed, "a.js"},
+         {"catch all", "try { f(); } catch (...) { }\n", swallowed, "a.cpp"},
+         {"promise", "f().catch(() => {});\n", swallowed, "a.js"},
+         {"explained", "try { f(); } catch (e) { /* none is fine */ }\n", {}, "a.js"},
+         {"handled", "try { f(); } catch (e) { g(e); }\n", {}, "a.js"},
+         {"except", "try:\n    f()\nexcept:\n    pass\n", swallowed, "a.py"},
+         {"except Exception", "try:\n    f()\nexcept Exception as e:\n    pass\n", swallowed,
+          "a.py"},
+         {"narrow", "try:\n    f()\nexcept KeyError:\n    pass\n", {}, "a.py"},
+         {"said why", "try:\n    f()\nexcept Exception:\n    pass  # best effort\n", {}, "a.py"},
+         {"Go", "func f() {\n\terr := g()\n\t_ = err\n}\n", swallowed, "a.go"}},
+        critiqueCode);
+}
+
+TEST(CodeCritic, LengthDepthAndLines) {
+    std::string lines;
+    for (int i = 0; i < 80; ++i) lines += "    f();\n";
+    std::string pythonLines;
+    for (int i = 0; i < 85; ++i) pythonLines += "    f()\n";
+    const auto nested = [](std::size_t depth) {
+        std::string code;
+        for (std::size_t i = 0; i < depth; ++i) code += "if (a) {\n";
+        return code + std::string(depth, '}') + "\n";
+    };
+    std::string deepPython;
+    for (std::size_t i = 0; i < 7; ++i) deepPython += std::string(4 * i, ' ') + "if a:\n";
+    deepPython += std::string(28, ' ') + "f()\n";
+    std::string longLine = "f(";
+    while (longLine.size() < 170) longLine += "a, ";
+    const std::string address = "// https://example.com/" + std::string(170, 'x') + "\n";
+    expectRules({{"82 lines", "void f() {\n" + lines + "}\n", {"code.long_function"}, "a.c"},
+                 {"80 lines", "void f() {\n" + lines.substr(18) + "}\n", {}, "a.c"},
+                 {"Go", "func f() {\n" + lines + "}\n", {"code.long_function"}, "a.go"},
+                 {"Python", "def f():\n" + pythonLines, {"code.long_function"}, "a.py"},
+                 {"a long class", "class A {\n" + lines + "};\n", {}, "a.cpp"},
+                 {"7 deep", nested(7), {"code.deep_nesting"}, "a.js"},
+                 {"6 deep", nested(6), {}, "a.js"},
+                 {"Python deep", deepPython, {"code.deep_nesting"}, "a.py"},
+                 {"long line", longLine + "b);\n", {"code.long_line"}, "a.js"},
+                 {"a long address", address, {}, "a.js"}},
+                critiqueCode);
+}
+
+TEST(CodeCritic, CommentedOutCode) {
+    const std::string code = "// a = 1;\n// f(a);\n// if (a) {\n// }\n";
+    expectRules(
+        {{"four lines", "g();\n\n" + code, {"code.commented_out"}, "a.js"},
+         {"three lines", "g();\n// a = 1;\n// f(a);\n// g(a);\n", {}, "a.js"},
+         {"documentation", "/// a = 1;\n/// f(a);\n/// g(a);\n/// h(a);\nint f();\n", {}, "a.cpp"},
+         {"an example",
+          "// Use it so:\n// a = 1;\n// f(a);\n// g(a);\n// h(a);\nint f();\n",
+          {},
+          "a.cpp"},
+         {"prose",
+          "// One thing is sure.\n// Another is not.\n// We shall see it;\n// later.\nf();\n",
+          {},
+          "a.js"},
+         {"Python",
+          "x = 1\n# a = 1\n# f(a)\n# for i in a:\n# return a\n",
+          {"code.commented_out"},
+          "a.py"}},
+        critiqueCode);
+}
+
+TEST(CodeCritic, Comparisons) {
+    const Rules assigns = {"code.assignment_in_condition"};
+    expectRules({{"None", "if x == None:\n    f()\n", {"code.none_comparison"}, "a.py"},
+                 {"is None", "if x is None:\n    f()\n", {}, "a.py"},
+                 {"assignment", "if (a = b) { f(); }\n", assigns, "a.c"},
+                 {"in a loop", "while (a = next()) { f(); }\n", assigns, "a.js"},
+                 {"marked as meant", "while ((a = next()) != 0) { f(); }\n", {}, "a.c"},
+                 {"declaration", "if (auto a = f()) { g(a); }\n", {}, "a.cpp"},
+                 {"declared pointer", "if (Foo* a = f()) { g(a); }\n", {}, "a.cpp"},
+                 {"with initialiser", "if (a = f(); a > 1) { g(a); }\n", {}, "a.cpp"},
+                 {"comparison", "if (a == b && c >= d) { f(); }\n", {}, "a.js"},
+                 {"default argument", "function f(a = 1) { return a; }\n", {}, "a.js"}},
+                critiqueCode);
+}
+
+TEST(CodeCritic, Indentation) {
+    const auto python =
+        critiqueCode(textPart("if a:\n    f()\nif b:\n\tg()\n\tif c:\n\t\th()\n", "a.py"));
+    EXPECT_EQ(onlyFinding(python, "code.mixed_indentation").severity, Severity::high);
+    expectRules(
+        {{"blank before tab", "void f() {\n \tg();\n}\n", {"code.mixed_indentation"}, "a.c"},
+         {"tabs, aligned with blanks", "void f() {\n\tg(a,\n\t  b);\n}\n", {}, "a.c"},
+         {"eight blanks are a tab", "void f()\n{\n    if (a)\n\tg();\n}\n", {}, "a.c"},
+         {"in a text", "x = '''\n\ta\n    b\n'''\nif x:\n    f()\n", {}, "a.py"}},
+        critiqueCode);
+}
+
+TEST(CodeCritic, PathsAndImports) {
+    const Rules twice = {"code.duplicate_import"};
+    expectRules(
+        {{"home", "f(\"/home/alice/data.csv\");\n", {"code.home_path"}, "a.js"},
+         {"Mac", "f(\"/Users/alice/data.csv\");\n", {"code.home_path"}, "a.js"},
+         {"Windows", "f('C:\\\\Users\\\\alice\\\\data.csv');\n", {"code.home_path"}, "a.js"},
+         {"anybody", "f(\"/home/user/data.csv\", \"/home/\" + name);\n", {}, "a.js"},
+         {"a route", "f(\"https://example.com/home/alice/x\");\n", {}, "a.js"},
+         {"in a comment", "// /home/alice/data.csv was here\nf();\n", {}, "a.js"},
+         {"import twice", "import os\nimport sys\nimport os\n", twice, "a.py"},
+         {"include twice", "#include <a.h>\n#include <a.h>\n", twice, "a.c"},
+         {"different names", "from a import b\nfrom a import c\n", {}, "a.py"},
+         {"inside a function", "import os\ndef f():\n    import os\n", {}, "a.py"}},
+        critiqueCode);
+}
+
+TEST(CodeCritic, CodeThatRunsText) {
+    const Rules runs = {"code.runs_text"};
+    const Rules query = {"code.query_from_text"};
+    expectRules(
+        {{"eval", "x = eval(text)\n", runs, "a.py"},
+         {"exec", "exec(text)\n", runs, "a.py"},
+         {"JavaScript", "const x = eval(text);\n", runs, "a.js"},
+         {"shell", "subprocess.run(cmd, shell=True)\n", runs, "a.py"},
+         {"a method", "model.eval()\nx = ast.literal_eval(t)\ny = re.exec(t)\n", {}, "a.py"},
+         {"regular expression", "const m = pattern.exec(text);\n", {}, "a.js"},
+         {"a list", "subprocess.run([\"ls\", path])\n", {}, "a.py"},
+         {"plus", "q = \"SELECT * FROM a WHERE b = '\" + name + \"'\";\n", query, "a.java"},
+         {"f-string", "q = f\"SELECT * FROM a WHERE b = '{name}'\"\n", query, "a.py"},
+         {"percent", "q = \"DELETE FROM a WHERE b = '%s'\" % name\n", query, "a.py"},
+         {"template", "db.query(`SELECT * FROM a WHERE b = ${name}`);\n", query, "a.js"},
+         {"Sprintf", "q := fmt.Sprintf(\"SELECT * FROM a WHERE b = '%s'\", name)\n", query, "a.go"},
+         {"parameters", "c.execute(\"SELECT * FROM a WHERE b = %s\", (name,))\n", {}, "a.py"},
+         {"tagged template", "sql`SELECT * FROM a WHERE b = ${name}`;\n", {}, "a.js"},
+         {"two literals", "q = \"SELECT * \" + \"FROM a WHERE b = ?\";\n", {}, "a.java"},
+         {"marks", "q = f\"SELECT * FROM a WHERE b IN ({placeholders})\"\n", {}, "a.py"},
+         {"a sentence", "m = \"Select a file from \" + folder\n", {}, "a.py"}},
+        critiqueCode);
+}
+
+TEST(CodeCritic, Json) {
+    const Rules syntax = {"code.json_syntax"};
+    expectRules(
+        {{"sound", "{\n  \"a\": [1, 2, {\"b\": null}]\n}\n", {}},
+         {"trailing comma", "{\n  \"a\": 1,\n}\n", syntax},
+         {"cut off", "{\n  \"a\": [1, 2\n", syntax},
+         {"comment", "{\n  // no\n  \"a\": 1\n}\n", syntax, "a.json"},
+         {"lines of documents", "{\"a\": 1}\n{\"a\": 2}\n", {}},
+         {"double key", "{\"a\": 1, \"b\": {\"a\": 2}, \"a\": 3}", {"code.json_duplicate_key"}},
+         {"same key in another object", "[{\"a\": 1}, {\"a\": 2}]", {}}},
+        critiqueCode);
+    const auto findings = critiqueCode(textPart("{\n  \"a\": 1,\n}\n"));
+    EXPECT_NE(onlyFinding(findings, "code.json_syntax").detail.find("line 3, column 1"),
+              std::string::npos);
+    EXPECT_EQ(rulesOf(critiqueCode(textPart(std::string(200'000, '['), "a.json"))), syntax);
+    const std::string deep = std::string(5'000, '[') + std::string(5'000, ']');
+    EXPECT_EQ(rulesOf(critiqueCode(textPart(deep, "a.json"))), Rules{});
+}
+
+TEST(CodeCritic, Yaml) {
+    const Rules syntax = {"code.yaml_syntax"};
+    expectRules({{"sound",
+                  "a: 1\nb:\n  - c: 2\n    d: \"x: y\"\n  - c: 3\ne: {f: 1, g: [2]}\n"
+                  "h: |\n  any: thing: here\ni: http://x.org # note: this\n",
+                  {},
+                  "a.yaml"},
+                 {"tab", "a:\n\tb: 1\n", syntax, "a.yaml"},
+                 {"double key", "a: 1\nb: 2\na: 3\n", syntax, "a.yaml"},
+                 {"second colon", "a: b: c\n", syntax, "a.yaml"},
+                 {"several documents", "a: 1\n---\na: 2\n", {}, "a.yaml"}},
+                critiqueCode);
+}
+
+TEST(CodeCritic, NothingToJudge) {
+    expectRules({{"blanks", " \n\t\n", {"code.empty"}}}, critiqueCode);
+}
+
+} // namespace
+} // namespace trevix
