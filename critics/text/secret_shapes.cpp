@@ -1,258 +1,262 @@
 #include "critics/text/secret_shapes.h"
 
 #include "critics/findings/letters.h"
+#include "critics/text/secret_data.h"
+
+#include <nlohmann/json.hpp>
+#include <re2/re2.h>
+#include <re2/set.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 namespace trevix {
 
 namespace {
 
-enum class Alphabet { upperDigits, alphanumeric, alphanumericDash };
+using Json = nlohmann::json;
 
-struct Issued {
-    std::string_view prefix;
-    Alphabet alphabet;
-    std::size_t least; ///< Letters after the prefix.
-    std::size_t most;
+re2::StringPiece piece(std::string_view text) {
+    return {text.data(), text.size()};
+}
+
+RE2::Options options() {
+    RE2::Options options;
+    // Bytes, as the kit's patterns see them: a repeat counts the same in both.
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_log_errors(false);
+    return options;
+}
+
+/// What a value must be to count as a secret; the units are those of the file.
+struct Check {
+    double entropy = 0;
+    std::size_t letters = 0;
+    std::size_t digits = 0;
+    std::size_t upper = 0;
+    std::size_t lower = 0;
+    std::size_t others = 0;
+    std::size_t kinds = 0;
+    std::size_t left = 0;
+    std::vector<const RE2*> refusals;
+};
+
+struct Shape {
+    std::string pattern;
+    std::string label;
+    bool named = false; ///< A place with a name before the value, which is shown along.
+    const Check* check = nullptr;
+    std::once_flag once;
+    std::unique_ptr<RE2> compiled;
+
+    const RE2& regex() {
+        std::call_once(once, [this] { compiled = std::make_unique<RE2>(pattern, options()); });
+        return *compiled;
+    }
+};
+
+constexpr int kMostGroups = 4;
+
+std::size_t letterOrDigitCount(std::string_view value) {
+    return static_cast<std::size_t>(std::count_if(
+        value.begin(), value.end(), [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); }));
+}
+
+void strike(std::string& text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        text.replace(at, word.size(), word.size(), ' ');
+    }
+}
+
+class Shapes {
+public:
+    explicit Shapes(const Json& data)
+        : m_examples(data.at("examples").get<std::string>(), options()),
+          m_keywords(options(), RE2::UNANCHORED) {
+        for (const auto& [name, pattern] : data.at("refusals").items()) {
+            m_refusals[name] = std::make_unique<RE2>(pattern.get<std::string>(), options());
+        }
+        for (const auto& [name, check] : data.at("checks").items()) m_checks[name] = read(check);
+        m_ordinary = data.at("ordinary").get<std::vector<std::string>>();
+        for (const Json& entry : data.at("shapes")) {
+            auto shape = std::make_unique<Shape>();
+            shape->pattern = entry.at("pattern").get<std::string>();
+            shape->label = entry.at("label").get<std::string>();
+            shape->named = entry.at("issuer") == "name";
+            shape->check = &m_checks.at(entry.at("check").get<std::string>());
+            for (const Json& keyword : entry.at("keywords")) {
+                m_keywords.Add(RE2::QuoteMeta(keyword.get<std::string>()), nullptr);
+                m_shapeOfKeyword.push_back(m_shapes.size());
+            }
+            m_shapes.push_back(std::move(shape));
+        }
+        m_keywords.Compile();
+    }
+
+    /// The shapes one of whose keywords the text holds, in the file's order.
+    std::vector<Shape*> wanted(std::string_view text) const {
+        const std::string lower = lowerAscii(text);
+        std::vector<int> keywords;
+        RE2::Set::ErrorInfo error{};
+        std::vector<bool> chosen(m_shapes.size(), false);
+        if (m_keywords.Match(piece(lower), &keywords, &error)) {
+            for (const int keyword : keywords) {
+                chosen[m_shapeOfKeyword[static_cast<std::size_t>(keyword)]] = true;
+            }
+        } else if (error.kind != RE2::Set::kNoError) {
+            // Out of the memory it may use: then every shape is tried.
+            chosen.assign(m_shapes.size(), true);
+        }
+        std::vector<Shape*> shapes;
+        for (std::size_t i = 0; i < m_shapes.size(); ++i) {
+            if (chosen[i]) shapes.push_back(m_shapes[i].get());
+        }
+        return shapes;
+    }
+
+    bool accepts(std::string_view value, const Check& check) const {
+        std::size_t upper = 0;
+        std::size_t lower = 0;
+        std::size_t digits = 0;
+        std::size_t others = 0;
+        for (const char c : value) {
+            if (c >= 'A' && c <= 'Z') {
+                ++upper;
+            } else if (c >= 'a' && c <= 'z') {
+                ++lower;
+            } else if (isAsciiDigit(c)) {
+                ++digits;
+                ++others;
+            } else if (c != '-' && c != '_' && c != '.') {
+                ++others;
+            }
+        }
+        const std::size_t kinds =
+            (upper > 0 ? 1U : 0U) + (lower > 0 ? 1U : 0U) + (digits > 0 ? 1U : 0U);
+        if (upper + lower < check.letters || digits < check.digits || upper < check.upper ||
+            lower < check.lower || others < check.others || kinds < check.kinds ||
+            entropy(value) < check.entropy) {
+            return false;
+        }
+        if (check.left > 0 && left(value) < check.left) return false;
+        return std::none_of(check.refusals.begin(), check.refusals.end(), [&](const RE2* refusal) {
+            return RE2::PartialMatch(piece(value), *refusal);
+        });
+    }
+
+    std::vector<std::string> broken() const {
+        std::vector<std::string> problems;
+        const auto look = [&problems](std::string_view what, const RE2& regex) {
+            if (!regex.ok()) problems.push_back(std::string(what) + ": " + regex.error());
+        };
+        look("examples", m_examples);
+        for (const auto& [name, regex] : m_refusals) look(name, *regex);
+        for (const auto& shape : m_shapes) look(shape->pattern, shape->regex());
+        return problems;
+    }
+
+private:
+    Check read(const Json& entry) const {
+        Check check;
+        check.entropy = entry.value("entropy", 0.0);
+        check.letters = entry.value("letters", std::size_t{0});
+        check.digits = entry.value("digits", std::size_t{0});
+        check.upper = entry.value("upper", std::size_t{0});
+        check.lower = entry.value("lower", std::size_t{0});
+        check.others = entry.value("others", std::size_t{0});
+        check.kinds = entry.value("kinds", std::size_t{0});
+        check.left = entry.value("left", std::size_t{0});
+        for (const Json& name : entry.value("refuse", Json::array())) {
+            check.refusals.push_back(m_refusals.at(name.get<std::string>()).get());
+        }
+        return check;
+    }
+
+    std::size_t left(std::string_view value) const {
+        std::string text = lowerAscii(value);
+        RE2::GlobalReplace(&text, m_examples, " ");
+        for (const std::string& word : m_ordinary) strike(text, word);
+        return letterOrDigitCount(text);
+    }
+
+    std::map<std::string, std::unique_ptr<RE2>> m_refusals;
+    std::map<std::string, Check> m_checks;
+    std::vector<std::string> m_ordinary;
+    RE2 m_examples;
+    std::vector<std::unique_ptr<Shape>> m_shapes;
+    RE2::Set m_keywords;
+    std::vector<std::size_t> m_shapeOfKeyword; ///< By the number of the keyword in the set.
+};
+
+const Shapes& shapes() {
+    static const Shapes known(Json::parse(kSecrets));
+    return known;
+}
+
+bool continuesCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
+}
+
+/// The bytes [begin, end) of a value, with what is shown of it.
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t shown = 0;
     std::string_view kind;
 };
 
-constexpr std::size_t kAnyLength = 400;
-constexpr std::array kIssued = {
-    Issued{"AKIA", Alphabet::upperDigits, 16, 16, "a cloud access key"},
-    Issued{"ASIA", Alphabet::upperDigits, 16, 16, "a cloud access key"},
-    Issued{"ghp_", Alphabet::alphanumeric, 36, kAnyLength, "a repository access token"},
-    Issued{"gho_", Alphabet::alphanumeric, 36, kAnyLength, "a repository access token"},
-    Issued{"ghu_", Alphabet::alphanumeric, 36, kAnyLength, "a repository access token"},
-    Issued{"ghs_", Alphabet::alphanumeric, 36, kAnyLength, "a repository access token"},
-    Issued{"ghr_", Alphabet::alphanumeric, 36, kAnyLength, "a repository access token"},
-    Issued{"github_pat_", Alphabet::alphanumericDash, 40, kAnyLength, "a repository access token"},
-    Issued{"glpat-", Alphabet::alphanumericDash, 20, kAnyLength, "a repository access token"},
-    Issued{"xoxb-", Alphabet::alphanumericDash, 20, kAnyLength, "a chat service token"},
-    Issued{"xoxp-", Alphabet::alphanumericDash, 20, kAnyLength, "a chat service token"},
-    Issued{"xoxa-", Alphabet::alphanumericDash, 20, kAnyLength, "a chat service token"},
-    Issued{"xoxs-", Alphabet::alphanumericDash, 20, kAnyLength, "a chat service token"},
-    Issued{"xoxr-", Alphabet::alphanumericDash, 20, kAnyLength, "a chat service token"},
-    Issued{"sk_live_", Alphabet::alphanumeric, 16, kAnyLength, "a payment service key"},
-    Issued{"rk_live_", Alphabet::alphanumeric, 16, kAnyLength, "a payment service key"},
-    Issued{"sk-", Alphabet::alphanumericDash, 32, kAnyLength, "a service key"},
-    Issued{"AIza", Alphabet::alphanumericDash, 35, 35, "a cloud service key"},
-};
+/// Names are short; no more than this is shown before a value.
+constexpr std::size_t kLongestName = 80;
 
-constexpr std::array<std::string_view, 24> kPlaceholderParts = {
-    "your",     "example", "changeme",    "change-me", "change_me",  "placeholder",
-    "xxxx",     "****",    "....",        "dummy",     "sample",     "fake",
-    "test",     "todo",    "insert",      "redacted",  "notreal",    "not-real",
-    "not_real", "hidden",  "secret-here", "key-here",  "token-here", "00000000"};
-
-/// Names that end so, written without separators, hold secrets.
-constexpr std::array<std::string_view, 13> kPasswordNames = {
-    "password",  "passwd", "passphrase", "pwd",        "apikey",     "apisecret",  "accesskey",
-    "secretkey", "secret", "token",      "privatekey", "credential", "credentials"};
-
-bool inAlphabet(char c, Alphabet alphabet) {
-    switch (alphabet) {
-    case Alphabet::upperDigits:
-        return isAsciiDigit(c) || (c >= 'A' && c <= 'Z');
-    case Alphabet::alphanumeric:
-        return isAsciiDigit(c) || isAsciiLetter(c);
-    case Alphabet::alphanumericDash:
-        break;
+std::size_t nameBefore(std::string_view text, std::size_t match, std::size_t value) {
+    std::size_t begin = match;
+    while (begin < value && !isAsciiWord(text[begin])) ++begin;
+    if (begin == value) return value;
+    while (begin > 0 && match - std::min(match, begin) < kLongestName &&
+           (isAsciiWord(text[begin - 1]) || text[begin - 1] == '-')) {
+        --begin;
     }
-    return isAsciiWord(c) || c == '-';
+    return begin;
 }
 
-bool looksLikePlaceholder(std::string_view value) {
-    const std::string lower = lowerAscii(value);
-    return std::any_of(
-        kPlaceholderParts.begin(), kPlaceholderParts.end(),
-        [&](std::string_view part) { return lower.find(part) != std::string::npos; });
-}
-
-bool hasDigitAndLetter(std::string_view value) {
-    return std::any_of(value.begin(), value.end(), isAsciiDigit) &&
-           std::any_of(value.begin(), value.end(), isAsciiLetter);
-}
-
-std::optional<Secret> issuedAt(std::string_view text, std::size_t at) {
-    for (const Issued& shape : kIssued) {
-        if (text[at] != shape.prefix[0] || text.substr(at, shape.prefix.size()) != shape.prefix) {
-            continue;
+void collect(const Shapes& known, Shape& shape, std::string_view text, std::vector<Span>& spans) {
+    const RE2& regex = shape.regex();
+    const int groups = std::min(regex.NumberOfCapturingGroups() + 1, kMostGroups);
+    std::array<re2::StringPiece, kMostGroups> found;
+    std::size_t at = 0;
+    while (regex.Match(piece(text), at, text.size(), RE2::UNANCHORED, found.data(), groups)) {
+        std::size_t group = 0;
+        for (std::size_t i = 1; i < static_cast<std::size_t>(groups) && group == 0; ++i) {
+            if (found[i].data() != nullptr) group = i;
         }
-        const std::size_t first = at + shape.prefix.size();
-        std::size_t end = first;
-        while (end < text.size() && end - first <= kAnyLength &&
-               inAlphabet(text[end], shape.alphabet)) {
-            ++end;
-        }
-        const std::size_t length = end - first;
-        if (length < shape.least || length > shape.most) continue;
-        if (end < text.size() && isAsciiWord(text[end])) continue;
-        const std::string_view drawn = text.substr(first, length);
-        if (looksLikePlaceholder(drawn) || !hasDigitAndLetter(drawn) || entropy(drawn) < 3.0) {
-            continue;
-        }
-        return Secret{at, end - at, at, end - at, shape.kind};
+        const auto offsetOf = [&](const re2::StringPiece& part) {
+            return static_cast<std::size_t>(part.data() - text.data());
+        };
+        const std::size_t matched = offsetOf(found[0]);
+        std::size_t begin = offsetOf(found[group]);
+        std::size_t end = begin + found[group].size();
+        at = matched + std::max<std::size_t>(found[0].size(), 1);
+        if (!known.accepts(text.substr(begin, end - begin), *shape.check)) continue;
+        const std::size_t shown =
+            group > 0 && shape.named ? nameBefore(text, matched, begin) : begin;
+        while (begin > 0 && continuesCharacter(text[begin])) --begin;
+        while (end < text.size() && continuesCharacter(text[end])) ++end;
+        spans.push_back({begin, end, std::min(shown, begin), shape.label});
     }
-    return std::nullopt;
-}
-
-std::optional<Secret> signedTokenAt(std::string_view text, std::size_t at) {
-    if (text.substr(at, 3) != "eyJ") return std::nullopt;
-    std::array<std::size_t, 3> lengths{};
-    std::size_t end = at;
-    for (std::size_t part = 0; part < lengths.size(); ++part) {
-        const std::size_t start = end;
-        while (end < text.size() && inAlphabet(text[end], Alphabet::alphanumericDash)) ++end;
-        lengths[part] = end - start;
-        if (part + 1 == lengths.size()) break;
-        if (end >= text.size() || text[end] != '.') return std::nullopt;
-        ++end;
-    }
-    if (lengths[0] < 12 || lengths[1] < 8 || lengths[2] < 16) return std::nullopt;
-    return Secret{at, end - at, at, end - at, "a signed access token"};
-}
-
-std::optional<Secret> privateKeyAt(std::string_view text, std::size_t at) {
-    constexpr std::string_view kBegin = "-----BEGIN ";
-    constexpr std::string_view kName = "PRIVATE KEY-----";
-    if (text.substr(at, kBegin.size()) != kBegin) return std::nullopt;
-    const std::size_t name = text.substr(at, 80).find(kName);
-    if (name == std::string_view::npos) return std::nullopt;
-    // The line alone is what a program that looks for keys contains; a key has a body.
-    std::size_t end = at + name + kName.size();
-    std::size_t body = 0;
-    std::size_t lastBody = end;
-    for (; end < text.size(); ++end) {
-        const char c = text[end];
-        if (c == '-') break;
-        const bool escape = c == '\\' || c == '"' || c == '\'' || c == ',';
-        if (isAsciiDigit(c) || isAsciiLetter(c) || c == '+' || c == '/' || c == '=') {
-            ++body;
-            lastBody = end + 1;
-        } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && !escape) {
-            break;
-        }
-        if (body > 20000) break;
-    }
-    const std::string_view between = text.substr(at + name + kName.size(), lastBody - at);
-    if (body < 48 || entropy(between.substr(0, 400)) < 4.0) return std::nullopt;
-    return Secret{at, lastBody - at, at, lastBody - at, "a private key"};
-}
-
-bool realPassword(std::string_view value) {
-    if (value.size() < 8 || value.size() > 200) return false;
-    std::size_t letters = 0;
-    std::size_t others = 0;
-    for (const char c : value) {
-        if (static_cast<unsigned char>(c) <= ' ') return false;
-        if (isAsciiLetter(c)) {
-            ++letters;
-        } else if (c != '-' && c != '_' && c != '.') {
-            ++others;
-        }
-    }
-    constexpr std::string_view kNotAtStart = "/#.$%{<@:&";
-    if (kNotAtStart.find(value[0]) != std::string_view::npos) return false;
-    if (value.find("${") != std::string_view::npos || value.find("{{") != std::string_view::npos ||
-        value.find("://") != std::string_view::npos || value.find('(') != std::string_view::npos) {
-        return false;
-    }
-    return letters > 0 && others > 0 && entropy(value) >= 2.6 && !looksLikePlaceholder(value);
-}
-
-/// "scheme://name:password@host", at the two slashes.
-std::optional<Secret> addressPasswordAt(std::string_view text, std::size_t at) {
-    if (text.substr(at, 3) != "://" || at == 0 || !isAsciiLetter(text[at - 1])) return std::nullopt;
-    constexpr std::size_t kLongest = 160;
-    std::size_t colon = 0;
-    for (std::size_t i = at + 3; i < text.size() && i < at + kLongest; ++i) {
-        const char c = text[i];
-        if (c == '/' || c == '?' || c == '"' || c == '\'' || static_cast<unsigned char>(c) <= ' ') {
-            return std::nullopt;
-        }
-        if (c == ':' && colon == 0) colon = i;
-        if (c != '@') continue;
-        if (colon == 0) return std::nullopt;
-        const std::string_view value = text.substr(colon + 1, i - colon - 1);
-        const std::string lower = lowerAscii(value);
-        if (lower == "password" || lower == "pass" || !realPassword(value)) return std::nullopt;
-        return Secret{colon + 1, value.size(), colon + 1, value.size(), "a password in an address"};
-    }
-    return std::nullopt;
-}
-
-bool namesSecret(std::string_view name) {
-    std::string plain;
-    for (const char c : name) {
-        if (c != '_' && c != '-' && c != '.') plain += lowerAscii(c);
-    }
-    return std::any_of(kPasswordNames.begin(), kPasswordNames.end(), [&](std::string_view end) {
-        return plain.size() >= end.size() && plain.substr(plain.size() - end.size()) == end;
-    });
-}
-
-bool isShellName(std::string_view name) {
-    return name.size() >= 5 && std::all_of(name.begin(), name.end(), [](char c) {
-               return c == '_' || isAsciiDigit(c) || (c >= 'A' && c <= 'Z');
-           });
-}
-
-/// A name that ends at `nameEnd`, followed by a value.
-std::optional<Secret> assignedAt(std::string_view text, std::size_t name, std::size_t nameEnd) {
-    std::size_t i = nameEnd;
-    const auto peek = [&](std::size_t at) { return at < text.size() ? text[at] : '\0'; };
-    const auto skipBlanks = [&] {
-        while (peek(i) == ' ' || peek(i) == '\t') ++i;
-    };
-    const bool quotedName = peek(i) == '"' || peek(i) == '\'';
-    if (quotedName) ++i;
-    const std::size_t afterName = i;
-    skipBlanks();
-    if (peek(i) == ':' && peek(i + 1) == '=') ++i;
-    if (peek(i) != '=' && peek(i) != ':') return std::nullopt;
-    const char sign = peek(i);
-    if (peek(i + 1) == '=' || peek(i + 1) == ':' || peek(i + 1) == '~') return std::nullopt;
-    ++i;
-    if (peek(i) == '>') ++i;
-    const bool tight = afterName + 1 == i;
-    skipBlanks();
-
-    const char quote = peek(i);
-    std::size_t end = 0;
-    if (quote == '"' || quote == '\'' || quote == '`') {
-        ++i;
-        end = i;
-        while (end < text.size() && text[end] != quote && text[end] != '\n' && end - i <= 256) {
-            ++end;
-        }
-        if (peek(end) != quote) return std::nullopt;
-    } else if (sign == '=' && tight && isShellName(text.substr(name, nameEnd - name)) &&
-               (name == 0 || text[name - 1] == '\n' || text[name - 1] == ' ')) {
-        end = i;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) > ' ' && end - i <= 256) {
-            ++end;
-        }
-    } else {
-        return std::nullopt;
-    }
-    const std::string_view value = text.substr(i, end - i);
-    if (!realPassword(value)) return std::nullopt;
-    const std::string plainName = lowerAscii(text.substr(name, nameEnd - name));
-    const bool password =
-        plainName.find("pass") != std::string::npos || plainName.find("pwd") != std::string::npos;
-    if (!password && (value.size() < 16 || entropy(value) < 3.0 || !hasDigitAndLetter(value))) {
-        return std::nullopt;
-    }
-    return Secret{name, end - name, i, end - i, password ? "a password" : "a key"};
 }
 
 } // namespace
+
+std::vector<std::string> brokenSecretShapes() {
+    return shapes().broken();
+}
 
 double entropy(std::string_view text) {
     std::array<std::size_t, 256> counts{};
@@ -267,34 +271,31 @@ double entropy(std::string_view text) {
 }
 
 std::vector<Secret> findSecrets(std::string_view text) {
+    const Shapes& known = shapes();
+    std::vector<Span> spans;
+    for (Shape* shape : known.wanted(text)) collect(known, *shape, text, spans);
+    std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return std::tuple(a.begin, b.end) < std::tuple(b.begin, a.end);
+    });
     std::vector<Secret> secrets;
-    std::size_t i = 0;
-    const auto take = [&](const std::optional<Secret>& secret) {
-        if (!secret) return false;
-        secrets.push_back(*secret);
-        i = secret->offset + secret->length;
-        return true;
-    };
-    while (i < text.size()) {
-        const char c = text[i];
-        if (isAsciiWord(c)) {
-            if (take(issuedAt(text, i)) || take(signedTokenAt(text, i))) continue;
-            const std::size_t start = i;
-            std::size_t end = i;
-            while (end < text.size() && (isAsciiWord(text[end]) || text[end] == '-')) ++end;
-            const std::size_t nameEnd = end;
-            // Names are short; a run of megabytes is no name and is not looked at twice.
-            const std::size_t nameStart = nameEnd - start > 80 ? nameEnd - 80 : start;
-            if (namesSecret(text.substr(nameStart, nameEnd - nameStart)) &&
-                take(assignedAt(text, nameStart, nameEnd))) {
+    for (const Span& span : spans) {
+        if (!secrets.empty()) {
+            Secret& last = secrets.back();
+            const std::size_t end = last.valueOffset + last.valueLength;
+            if (span.begin < end) {
+                const std::size_t longer = std::max(end, span.end) - end;
+                last.valueLength += longer;
+                last.length += longer;
                 continue;
             }
-            i = end;
+            // A name must not reach into the secret before it.
+            const std::size_t shown = std::max(span.shown, end);
+            secrets.push_back(
+                {shown, span.end - shown, span.begin, span.end - span.begin, span.kind});
             continue;
         }
-        if (c == '-' && take(privateKeyAt(text, i))) continue;
-        if (c == ':' && take(addressPasswordAt(text, i))) continue;
-        ++i;
+        secrets.push_back(
+            {span.shown, span.end - span.shown, span.begin, span.end - span.begin, span.kind});
     }
     return secrets;
 }
