@@ -188,7 +188,8 @@ TEST(CodeCritic, LanguageIsToldByContent) {
 }
 
 TEST(CodeCritic, Brackets) {
-    const auto findings = critiqueCode(textPart("int f() {\n    return g(a[1);\n}\n", "a.c"));
+    const auto findings =
+        critiqueCode(textPart("int f() {\n    return g(a[1);\n}\n", "a.c")).findings;
     const Finding finding = onlyFinding(findings, "code.mismatched_bracket");
     EXPECT_EQ(finding.severity, Severity::high);
     EXPECT_EQ(finding.place, "line 2, column 17");
@@ -218,7 +219,8 @@ TEST(CodeCritic, Brackets) {
          {"triple quotes", "x = '''it's ( \"'''\ny = (1)\n", {}, "a.py"}},
         critiqueCode);
     EXPECT_EQ(
-        onlyFinding(critiqueCode(textPart("int f() {\n", "a.c")), "code.unclosed_bracket").severity,
+        onlyFinding(critiqueCode(textPart("int f() {\n", "a.c")).findings, "code.unclosed_bracket")
+            .severity,
         Severity::medium);
 }
 
@@ -242,7 +244,7 @@ TEST(CodeCritic, SecretsByShape) {
         "PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\n",
     };
     for (const std::string& text : secrets) {
-        const auto findings = critiqueCode(textPart(text));
+        const auto findings = critiqueCode(textPart(text)).findings;
         const Finding finding = onlyFinding(findings, "code.secret");
         EXPECT_EQ(finding.severity, Severity::critical) << text;
         EXPECT_NE(finding.evidence.find("…"), std::string::npos) << finding.evidence;
@@ -259,7 +261,7 @@ TEST(CodeCritic, SecretsByShape) {
           "if password == \"tr0ub4dor&3x\":", "secret = load_secret(\"db/main1\")",
           "token = \"correct-horse-battery\"", "url = \"postgres://user:password@localhost/db\"",
           "PASSWORD=$1"}) {
-        EXPECT_EQ(rulesOf(critiqueCode(textPart(sound))), Rules{}) << sound;
+        EXPECT_EQ(rulesOf(critiqueCode(textPart(sound)).findings), Rules{}) << sound;
     }
 }
 
@@ -432,7 +434,7 @@ TEST(CodeCritic, Comparisons) {
 
 TEST(CodeCritic, Indentation) {
     const auto python =
-        critiqueCode(textPart("if a:\n    f()\nif b:\n\tg()\n\tif c:\n\t\th()\n", "a.py"));
+        critiqueCode(textPart("if a:\n    f()\nif b:\n\tg()\n\tif c:\n\t\th()\n", "a.py")).findings;
     EXPECT_EQ(onlyFinding(python, "code.mixed_indentation").severity, Severity::high);
     expectRules(
         {{"blank before tab", "void f() {\n \tg();\n}\n", {"code.mixed_indentation"}, "a.c"},
@@ -493,12 +495,13 @@ TEST(CodeCritic, Json) {
          {"double key", "{\"a\": 1, \"b\": {\"a\": 2}, \"a\": 3}", {"code.json_duplicate_key"}},
          {"same key in another object", "[{\"a\": 1}, {\"a\": 2}]", {}}},
         critiqueCode);
-    const auto findings = critiqueCode(textPart("{\n  \"a\": 1,\n}\n"));
+    const auto findings = critiqueCode(textPart("{\n  \"a\": 1,\n}\n")).findings;
     EXPECT_NE(onlyFinding(findings, "code.json_syntax").detail.find("line 3, column 1"),
               std::string::npos);
-    EXPECT_EQ(rulesOf(critiqueCode(textPart(std::string(200'000, '['), "a.json"))), syntax);
+    EXPECT_EQ(rulesOf(critiqueCode(textPart(std::string(200'000, '['), "a.json")).findings),
+              syntax);
     const std::string deep = std::string(5'000, '[') + std::string(5'000, ']');
-    EXPECT_EQ(rulesOf(critiqueCode(textPart(deep, "a.json"))), Rules{});
+    EXPECT_EQ(rulesOf(critiqueCode(textPart(deep, "a.json")).findings), Rules{});
 }
 
 TEST(CodeCritic, Yaml) {
