@@ -3,6 +3,8 @@
 #include "critics/engines/program_engines.h"
 
 #include "critics/engines/engine_list.h"
+#include "critics/engines/foreign_critique.h"
+#include "critics/engines/prose_file.h"
 #include "critics/worker/fake_child_runner.h"
 #include "tests/critics/engines/recorded.h"
 
@@ -182,7 +184,7 @@ TEST_F(ProgramEnginesTest, TheListHasEverybody) {
     const auto list = room.list();
     ASSERT_EQ(list.size(), engineTable().size());
     const std::string text = engineTableText(list);
-    EXPECT_THAT(text, HasSubstr("ShellCheck  0.9.0     meaning, shell "));
+    EXPECT_THAT(text, HasSubstr("ShellCheck    0.9.0     meaning, shell "));
     EXPECT_THAT(text, HasSubstr("/usr/bin/shellcheck\n"));
     EXPECT_THAT(text, HasSubstr("Debian: cppcheck; Homebrew: cppcheck\n"));
     const auto json = nlohmann::json::parse(engineTableJson(list));
@@ -254,6 +256,73 @@ TEST(FakeChildRunner, KeepsThePromisesOfARunner) {
     EXPECT_EQ(seen, "0123");
     EXPECT_EQ(runner.run(request, stopped()).end, ChildResult::End::cancelled);
     EXPECT_THAT(runner.journal(), ElementsAre("/bin/x", "/bin/x", "/bin/x"));
+}
+
+TEST_F(ProgramEnginesTest, NobodyMissesASecondOpinion) {
+    Part part;
+    part.mimeType = "text/markdown";
+    part.text = "# The garden\n\nIt opens at nine in the morning, and it is closed at night.\n";
+    EXPECT_THAT(room.absentFor(part, "document"), IsEmpty());
+    EXPECT_THAT(room.enginesFor(part, "document"), IsEmpty());
+    for (const EngineInfo& engine : room.list()) {
+        EXPECT_NE(engine.obtain, "") << engine.id;
+    }
+}
+
+TEST(Gitleaks, NothingOfASecretIsQuoted) {
+    for (const Sample& sample : samples()) {
+        if (sample.engine != "gitleaks") continue;
+        const Critique critique = critiqueOf(hereAs("gitleaks", "8.18.4"), partOf(sample),
+                                             resultOf(sample, answerTo(sample)));
+        ASSERT_EQ(critique.findings.size(), 1U);
+        EXPECT_EQ(critique.findings[0].severity, Severity::high);
+        EXPECT_THAT(critique.findings[0].evidence + critique.findings[0].detail,
+                    testing::Not(HasSubstr("Zq3Vn")));
+        // Whatever its columns are worth: the value is found without them too.
+        ChildResult odd = resultOf(sample, answerTo(sample));
+        for (const char* column :
+             {"\"StartColumn\": 1", "\"StartColumn\": 0", "\"StartColumn\": 60"}) {
+            const std::string real = "\"StartColumn\": 22";
+            std::string said = answerTo(sample);
+            said.replace(said.find(real), real.size(), column);
+            odd.output = said;
+            for (const Finding& found :
+                 critiqueOf(hereAs("gitleaks"), partOf(sample), odd).findings) {
+                EXPECT_THAT(found.evidence + found.detail, testing::Not(HasSubstr("Zq3Vn")));
+            }
+        }
+    }
+}
+
+TEST(Gitleaks, NoReportIsNoSecret) {
+    EXPECT_EQ(readGitleaks("[]"), ForeignReading(std::vector<ForeignFault>()));
+    EXPECT_EQ(readGitleaks("null\n"), ForeignReading(std::vector<ForeignFault>()));
+    EXPECT_TRUE(std::holds_alternative<NotUnderstood>(readGitleaks("")));
+    EXPECT_TRUE(std::holds_alternative<NotUnderstood>(readGitleaks("{}")));
+    EXPECT_TRUE(std::holds_alternative<NotUnderstood>(readGitleaks("[7]")));
+}
+
+TEST(ProseForOthers, HasNoCodeNoAddressAndNoSecret) {
+    const std::string text = "Run `rm -rf` at https://x.example/a\n\n    code\n\nwith "
+                             "ghp_Zq3Vn8Lw2Rk7Td5Yb1Xc6Mf9Hs4Jg0PaUeSo now.\n";
+    const std::string shown = proseForOthers(text, findSecrets(text));
+    EXPECT_EQ(shown.size(), text.size());
+    for (const char* gone : {"rm", "x.example", "Zq3V"})
+        EXPECT_THAT(shown, testing::Not(HasSubstr(gone)));
+    EXPECT_THAT(shown, testing::EndsWith("X now.\n"));
+    EXPECT_TRUE(wasSeen(text, shown, 0, 4));
+    EXPECT_FALSE(wasSeen(text, shown, 0, 6));
+    EXPECT_FALSE(wasSeen(text, shown, text.size() + 1, 0));
+}
+
+TEST(EnglishFile, TakesEnglishAlone) {
+    Part part;
+    part.text = "The garden opens at nine in the morning, and it is closed when it is dark.\n";
+    EXPECT_TRUE(englishFile(part).has_value());
+    part.text = "Der Garten ist ab neun Uhr offen, und er ist zu, wenn es dunkel ist.\n";
+    EXPECT_FALSE(englishFile(part).has_value());
+    part.text = "";
+    EXPECT_FALSE(englishFile(part).has_value());
 }
 
 } // namespace
