@@ -448,6 +448,8 @@ Authorization: Basic <credentials>
 Basic authentication is switched off
 the bearer of this letter is known to us
 machine example.com login user password <password>
+line = f'machine {host} login {self.user} password {self.password}'
+file.write(f"machine {host} login {user} password {password}\n")
 src/main.c:1024:warning:unused:variable
 -----BEGIN PRIVATE KEY-----
 PRIVATE_KEY_HEADER = "-----BEGIN PRIVATE KEY-----"
