@@ -227,21 +227,18 @@ TEST(CodeCritic, Brackets) {
 TEST(CodeCritic, SecretsByShape) {
     const std::string drawn = "k3Jd9fQ2xLm8Zp4Rt7Vw1Ys6Bn5Hc0Ga2De4";
     const std::vector<std::string> secrets = {
-        "key = \"AKIA"
-        "Q3EGR7LMZ4WTN2XD\"",
+        "key = \"AKIA" + std::string("Q3EGR7LMZ4WTN2XD\""),
         "token = 'ghp_" + drawn + "'",
-        "hook = 'xoxb-"
-        "2847562910-9fQ2xLm8Zp4Rt7Vw'",
+        "hook = 'xoxb-" + std::string("2847562910-9fQ2xLm8Zp4Rt7Vw'"),
         "pay = 'sk_live_" + drawn + "'",
-        "jwt = 'eyJhbGciOiJIUzI1NiJ9"
-        ".eyJzdWIiOiIxMjM0In0"
-        ".dBjftJeZ4CVPmB92K27uhbUJU1p1r'",
+        "jwt = 'eyJhbGciOiJIUzI1NiJ9" + std::string(".eyJzdWIiOiIxMjM0In0") +
+            ".dBjftJeZ4CVPmB92K27uhbUJU1p1r'",
         "password = \"tr0ub4dor&3x\"",
         "DB_PASSWORD=tr0ub4dor&3x",
         "{\"api_key\": \"9fQ2xLm8Zp4Rt7Vw1Ys6\"}",
         "url = \"postgres://ana:tr0ub4dor3x@db.internal/x\"",
-        "-----BEGIN "
-        "PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\n",
+        "-----BEGIN " +
+            std::string("PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\n"),
     };
     for (const std::string& text : secrets) {
         const auto findings = critiqueCode(textPart(text)).findings;
